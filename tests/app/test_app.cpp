@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "aliasconfig.h"
 #include "aliassetup.h"
 #include "answerlogin.h"
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void mainWindowEndsWithoutUrlFile();
     void mainWindowWithoutDatabase();
     void foreignOrLockedDatabase();
+    void initOnServer();
     void helpContentsAndSearch();
     void aboutBox();
     void questionDialog();
@@ -638,6 +640,22 @@ void TestApp::foreignOrLockedDatabase()
 {
     TestInstallation t;
     QVERIFY(t.ok());
+    if (t.onServer()) {
+        // A server that does not answer: the connection failure, within a few seconds.
+        t.data().disconnect();
+        QFile pointer(QDir(t.context().installation.dataFolder()).filePath(DataModule::ServerFile));
+        QVERIFY(pointer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pointer.write("postgresql://tarvik@127.0.0.1:9/tarvik\n");
+        pointer.close();
+        QElapsedTimer clock;
+        clock.start();
+        ScriptedPrompter prompter;
+        Tfrm_main w(t.context());
+        QCOMPARE(prompter.messages, QStringList{ConnectionFailed});
+        QVERIFY(!t.context().run.mayContinue);
+        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+        return;
+    }
     const QString file =
         QDir(t.context().installation.dataFolder()).filePath(DataModule::DatabaseFile);
     t.data().disconnect();
@@ -667,6 +685,56 @@ void TestApp::foreignOrLockedDatabase()
     Tfrm_main w(t.context());
     QCOMPARE(prompter.messages, QStringList{ConnectionFailed});
     QCOMPARE(QFileInfo(file).size(), qint64(QByteArray("Ez nem adatbázis, csak szöveg.\n").size()));
+}
+
+void TestApp::initOnServer()
+{
+    if (TestInstallation::testServer().isEmpty())
+        QSKIP("Runs where the register is on the test server.");
+    TestInstallation t(TestInstallation::WithDemoData);
+    QVERIFY(t.ok());
+    const QString before = TableCheck::snapshot(t) + t.scalar("select count(*) from jelszo").toString();
+    QTemporaryDir dir;
+    auto run = [&](const QStringList &arguments, QString *printed) {
+        QString text, errors;
+        QTextStream out(&text), err(&errors);
+        const CommandLine::Options o = CommandLine::parse(QStringList{"tarvik"} + arguments);
+        const int code = o.init ? CommandLine::initialise(o, out, err) : CommandLine::make(o, out, err);
+        out.flush();
+        err.flush();
+        *printed = text + errors;
+        return code;
+    };
+    // A second PC's installation points at the register that is there, and changes nothing.
+    QString printed;
+    QCOMPARE(run({"--init", "--home", dir.filePath("masodik"), "--server", t.serverAddress(),
+                  "--admin-password", "x", "--demo"},
+                 &printed),
+             0);
+    QVERIFY2(printed.contains("már van telepítés"), qPrintable(printed));
+    QCOMPARE(DataModule::serverAddress(dir.filePath("masodik/adatok")), t.serverAddress());
+    QCOMPARE(TableCheck::snapshot(t) + t.scalar("select count(*) from jelszo").toString(), before);
+    // ... and works on it: the demo's pending report is made from there.
+    QCOMPARE(run({"--make", "--home", dir.filePath("masodik"), "--folder", dir.path()}, &printed),
+             0);
+    QCOMPARE(t.scalar("select count(*) from jel_temp").toInt(), 0);
+    // A server that does not answer, and an address with a password, are refused at once with
+    // nothing made.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(run({"--init", "--home", dir.filePath("harmadik"), "--server",
+                  "postgresql://tarvik@127.0.0.1:9/tarvik", "--admin-password", "x"},
+                 &printed),
+             1);
+    QVERIFY2(printed.contains("nem érhető el"), qPrintable(printed));
+    QVERIFY(clock.elapsed() < 6000);
+    QVERIFY(!Installation(dir.filePath("harmadik")).isInstalled());
+    QCOMPARE(run({"--init", "--home", dir.filePath("negyedik"), "--server",
+                  "postgresql://tarvik:titok@127.0.0.1:9/tarvik", "--admin-password", "x"},
+                 &printed),
+             1);
+    QVERIFY2(printed.contains("ne legyen jelszó"), qPrintable(printed));
+    QVERIFY(!Installation(dir.filePath("negyedik")).isInstalled());
 }
 
 void TestApp::helpContentsAndSearch()
